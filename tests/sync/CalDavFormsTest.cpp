@@ -150,7 +150,8 @@ TEST(FormCalDavAccount, PlainHttpOnlyToThisComputer) {
         {"http://example.org/", false},
         {"http://127.0.0.2:5232/", true},
         {"http://[::1]:5232/", true},
-        {"HTTP://LocalHost./dav/", true},
+        {"HTTP://LocalHost/dav/", true},
+        {"http://localhost./dav/", false},
         {"ftp://example.org/", false},
         {"", false},
         {"example.org", false},
@@ -173,6 +174,29 @@ TEST(FormCalDavAccount, PlainHttpOnlyToThisComputer) {
             << address << ": " << Status(form).toStdString();
     }
     EXPECT_TRUE(CalDavAddressProblem("http://example.org").contains("https"));
+}
+
+// A password typed into the address was stored with it in the database.
+TEST(FormCalDavAccount, APasswordInTheAddressGoesWithThePasswordNotTheAddress) {
+    FakeServer server;
+    server.answer = [](const TvnCalDavEndpoint& at) {
+        return std::pair{TvnCalDavError{}, Found{{at.Url.resolved(QUrl("ann/work/")), "Work"}}};
+    };
+    Holders h;
+    TFormCalDavAccount form(nullptr, "Ann", &h.account, &h.password, &h.minutes, server.Discover());
+    Child<QLineEdit>(form, "edit_Server")->setText("https://anna:s%40cret@dav.example.org/");
+    TestConnection(form);
+    ASSERT_EQ(server.asked.size(), 1u);
+    EXPECT_EQ(server.asked[0].Url, QUrl("https://dav.example.org/"));
+    EXPECT_EQ(server.asked[0].UserName, "anna");
+    EXPECT_EQ(server.asked[0].Password, "s@cret");
+    EXPECT_EQ(Child<QLineEdit>(form, "edit_Server")->text(), "https://dav.example.org/");
+    Child<QPushButton>(form, "btnOK")->click();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(h.account.Server, "https://dav.example.org/");
+    EXPECT_EQ(h.account.Calendar, "https://dav.example.org/ann/work/");
+    EXPECT_EQ(h.account.UserName, "anna");
+    EXPECT_EQ(h.password, "s@cret");
 }
 
 TEST(FormCalDavAccount, ReopenedItKeepsTheBindingAndCanRemoveIt) {
